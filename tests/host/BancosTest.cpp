@@ -1,0 +1,268 @@
+// Mesmo texto SQL, mesmos resultados no SQLite e no PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
+#include "fixtures/Bancos.h"
+#include "host/ClientDataSet.h"
+#include "host/Erros.h"
+#include "host/Nutildb.h"
+
+namespace {
+
+// Linhas do dataset como texto (VarToStr), para comparar com a tabela esperada.
+std::vector<std::vector<std::string>> Linhas(TDataSet& ds) {
+  std::vector<std::vector<std::string>> r;
+  for (; !ds.Eof(); ds.Next()) {
+    std::vector<std::string> l;
+    for (int i = 0; i < ds.FieldCount(); ++i) l.push_back(ds.Fields(i).IsNull() ? "<nulo>" : ds.Fields(i).AsString());
+    r.push_back(l);
+  }
+  return r;
+}
+
+std::string Mensagem(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EPisco& e) {
+    return e.what();
+  }
+  return "<sem exceção>";
+}
+
+std::string Minusculas(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+class BancoCruzado : public TBancoTeste {
+ protected:
+  void CriarMovimento() {
+    Banco().ExecutarScript("CREATE TABLE MOV (ID INTEGER NOT NULL PRIMARY KEY, G INTEGER, NOME VARCHAR(40), VALOR " +
+                           TipoValor() + ", QTD " + TipoQuantidade() + ", DATA " + TipoData() + ")");
+    struct Linha {
+      int64_t Id, G;
+      const char* Nome;
+      double Valor, Qtd;
+      TDateTime Data;
+    };
+    const Linha linhas[] = {
+        {1, 1, "ALFA", 10.10, 0.335, EncodeDate(2024, 1, 1)},  {2, 1, "BETA", 20.20, 0.335, EncodeDate(2024, 1, 15)},
+        {3, 1, "GAMA", 0.10, 0.335, EncodeDate(2024, 1, 31)},  {4, 2, "DELTA", 0.20, 2.675, EncodeDate(2024, 2, 1)},
+        {5, 3, ":NOME", -2.35, -2.675, EncodeDate(2024, 2, 29)}, {6, 4, "O'BRIEN", 2.35, 1.0049, EncodeDate(2023, 12, 31)},
+        {7, 5, "EPSILON", 1000.50, 0.125, EncodeDate(2024, 3, 1)},
+    };
+    for (const auto& l : linhas)
+      Banco().Executar("INSERT INTO MOV (ID, G, NOME, VALOR, QTD, DATA) VALUES (:ID, :G, :NOME, :VALOR, :QTD, :DATA)",
+                       {l.Id, l.G, std::string(l.Nome), l.Valor, l.Qtd, VarDate(l.Data)});
+    Banco().Executar("INSERT INTO MOV (ID, G) VALUES (:ID, :G)", {int64_t{8}, int64_t{6}});
+  }
+};
+
+TEST_P(BancoCruzado, ParametrosNomeadosDaoAsMesmasLinhas) {
+  CriarMovimento();
+  struct Caso {
+    std::string SQL;
+    TParams Valores;
+    std::vector<std::vector<std::string>> Esperado;
+  };
+  const Caso casos[] = {
+      // nome usado duas vezes, ":NOME" dentro de literal e comentários com :NAO
+      {"SELECT ID, NOME, ':NOME' AS LIT FROM MOV WHERE ID >= :MIN /* :NAO */ AND (ID <= :max OR ID = :Min) -- :NAO\n"
+       " AND NOME <> ':NOME' ORDER BY ID",
+       {int64_t{2}, int64_t{4}},
+       {{"2", "BETA", ":NOME"}, {"3", "GAMA", ":NOME"}, {"4", "DELTA", ":NOME"}}},
+      {"SELECT ID FROM MOV WHERE NOME = :NOME ORDER BY ID", {std::string(":NOME")}, {{"5"}}},
+      {"SELECT ID FROM MOV WHERE NOME = :N OR NOME = :N ORDER BY ID", {std::string("O'BRIEN")}, {{"6"}}},
+      {"SELECT ID, DATA FROM MOV WHERE DATA BETWEEN :INI AND :FIM ORDER BY DATA DESC",
+       {VarDate(EncodeDate(2024, 1, 15)), VarDate(EncodeDate(2024, 2, 29))},
+       {{"5", "2024-02-29"}, {"4", "2024-02-01"}, {"3", "2024-01-31"}, {"2", "2024-01-15"}}},
+      {"SELECT COUNT(*) AS N FROM MOV WHERE VALOR IS NULL", {}, {{"1"}}},
+      {"SELECT ID FROM MOV WHERE G = :G AND NOME IS NULL", {int64_t{6}}, {{"8"}}},
+      {"SELECT ID FROM MOV WHERE VALOR > :V ORDER BY ID", {20.0}, {{"2"}, {"7"}}},
+  };
+  for (const auto& c : casos) {
+    auto ds = Nutildb::ExecutarSQL(c.SQL, c.Valores);
+    EXPECT_EQ(Linhas(*ds), c.Esperado) << c.SQL;
+    // o mesmo resultado carregado em memória
+    auto cds = Nutildb::ExecutarSQL(c.SQL, c.Valores, true);
+    ASSERT_NE(dynamic_cast<TnClientDataSet*>(cds.get()), nullptr);
+    EXPECT_EQ(Linhas(*cds), c.Esperado) << c.SQL;
+  }
+}
+
+TEST_P(BancoCruzado, SomasComCastNumericArredondamComoNoServidor) {
+  CriarMovimento();
+  auto ds = Nutildb::ExecutarSQL(
+      "SELECT G, CAST(SUM(QTD) AS NUMERIC(14,2)) AS Q2, CAST(SUM(VALOR * 50 / 100) AS NUMERIC(14, 2)) AS METADE, "
+      "SUM(VALOR) AS TOTAL, CAST(SUM(QTD) AS NUMERIC(18,1)) AS Q1 FROM MOV GROUP BY G ORDER BY G");
+  const std::vector<std::vector<std::string>> esperado = {
+      // 3 x 0.335 = 1.005 -> 1.01; 30.40 / 2 = 15.20; 10.10+20.20+0.10 soma exata 30.4
+      {"1", "1.01", "15.2", "30.4", "1"},
+      {"2", "2.68", "0.1", "0.2", "2.7"},           // 2.675 -> 2.68
+      {"3", "-2.68", "-1.18", "-2.35", "-2.7"},     // -2.675 -> -2.68; -1.175 -> -1.18
+      {"4", "1", "1.18", "2.35", "1"},              // 1.0049 -> 1.00; 1.175 -> 1.18
+      {"5", "0.13", "500.25", "1000.5", "0.1"},     // 0.125 -> 0.13
+      {"6", "<nulo>", "<nulo>", "<nulo>", "<nulo>"},  // só nulos: SUM nula
+  };
+  EXPECT_EQ(Linhas(*ds), esperado);
+
+  // SUM exata: 0.1 + 0.2 = 0.3 como no servidor; inteiros continuam inteiros; vazio é nulo
+  auto s = Nutildb::ExecutarSQL("SELECT SUM(VALOR) AS S, SUM(ID) AS I, COUNT(*) AS N FROM MOV WHERE ID IN (3, 4)");
+  EXPECT_EQ(s->FieldByName("S").AsFloat(), 0.3);
+  EXPECT_TRUE(std::holds_alternative<int64_t>(s->FieldByName("I").Value()));
+  EXPECT_EQ(s->FieldByName("I").AsInteger(), 7);
+  auto v = Nutildb::ExecutarSQL("SELECT SUM(VALOR) AS S, SUM(ID) AS I FROM MOV WHERE ID > 100");
+  EXPECT_TRUE(v->FieldByName("S").IsNull());
+  EXPECT_TRUE(v->FieldByName("I").IsNull());
+}
+
+TEST_P(BancoCruzado, TiposDasColunas) {
+  CriarMovimento();
+  auto ds = Nutildb::ExecutarSQL("SELECT ID, VALOR, NOME, DATA FROM MOV WHERE ID = :ID", {int64_t{4}});
+  EXPECT_EQ(ds->FieldByName("id").AsInteger(), 4);  // nome sem distinção de maiúsculas
+  EXPECT_EQ(ds->FieldByName("VALOR").AsFloat(), 0.2);
+  EXPECT_EQ(ds->FieldByName("Nome").AsString(), "DELTA");
+  EXPECT_EQ(ds->FieldByName("DATA").AsDateTime(), EncodeDate(2024, 2, 1));
+  EXPECT_TRUE(std::holds_alternative<int64_t>(ds->FieldByName("ID").Value()));
+  EXPECT_TRUE(std::holds_alternative<double>(ds->FieldByName("VALOR").Value()));
+  EXPECT_EQ(Mensagem([&] { ds->FieldByName("NAOEXISTE"); }), "Campo não encontrado: NAOEXISTE");
+}
+
+TEST_P(BancoCruzado, ErrosClarosSemDeixarNadaAberto) {
+  CriarMovimento();
+  // erro de SQL: mensagem do banco + início do texto
+  const std::string m = Mensagem([] { Nutildb::ExecutarSQL("SELECT * FROM TABELA_INEXISTENTE WHERE X = 1"); });
+  EXPECT_NE(Minusculas(m).find("tabela_inexistente"), std::string::npos) << m;
+  EXPECT_NE(m.find("Erro no banco de dados"), std::string::npos) << m;
+  EXPECT_NE(m.find("SQL: SELECT * FROM TABELA_INEXISTENTE WHERE X = 1"), std::string::npos) << m;
+  EXPECT_THROW(Banco().Executar("INSERT INTO MOV (ID) VALUES (1)"), EBancoDados);  // chave duplicada
+
+  // quantidade de parâmetros
+  const std::string p = Mensagem([] { Nutildb::ExecutarSQL("SELECT ID FROM MOV WHERE ID = :A OR G = :B", {int64_t{1}}); });
+  EXPECT_NE(p.find("espera 2 (:A, :B) e foram informados 1"), std::string::npos) << p;
+
+  // a conexão continua utilizável, também com um dataset aberto durante o erro
+  auto aberto = Nutildb::ExecutarSQL("SELECT ID FROM MOV ORDER BY ID", {}, false, true, 2);
+  EXPECT_THROW(Nutildb::ExecutarSQL("SELECT FROM WHERE"), EBancoDados);
+  EXPECT_THROW(Banco().Executar("UPDATE MOV SET ID = 'x' || :V", {std::string("abc")}), EBancoDados);
+  Banco().Executar("UPDATE MOV SET NOME = :N WHERE ID = :ID", {std::string("NOVO"), int64_t{8}});
+  std::vector<std::vector<std::string>> ids;
+  for (int i = 1; i <= 8; ++i) ids.push_back({std::to_string(i)});
+  EXPECT_EQ(Linhas(*aberto), ids);
+  auto depois = Nutildb::ExecutarSQL("SELECT NOME FROM MOV WHERE ID = 8");
+  EXPECT_EQ(depois->FieldByName("NOME").AsString(), "NOVO");
+}
+
+TEST_P(BancoCruzado, FluxoPermiteOutrosComandosNaMesmaConexao) {
+  Banco().ExecutarScript("CREATE TABLE LOG (N INTEGER)");
+  const std::string gerador =
+      "WITH RECURSIVE G(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM G WHERE N < :TOTAL) SELECT N FROM G";
+  int progresso = 0;
+  auto ds = Nutildb::ExecutarSQL(gerador, {int64_t{5000}}, false, true, 100);
+  ds->DoIncProgresso = [&](TDataSet&) { ++progresso; };
+  int64_t soma = 0, linhas = 0;
+  for (; !ds->Eof(); ds->Next()) {
+    soma += ds->FieldByName("N").AsInteger();
+    ++linhas;
+    if (linhas % 1000 == 0) {
+      Banco().Executar("INSERT INTO LOG (N) VALUES (:N)", {linhas});
+      auto outro = Nutildb::ExecutarSQL(gerador, {int64_t{3}});
+      EXPECT_EQ(Linhas(*outro).size(), 3u);
+    }
+  }
+  EXPECT_EQ(linhas, 5000);
+  EXPECT_EQ(soma, 5000LL * 5001 / 2);
+  EXPECT_EQ(progresso, 4999);  // a primeira linha chega antes de o evento ser ligado
+  EXPECT_EQ(ds->RecNo(), 5000);
+  Nutildb::DestruirSQL(ds);
+  EXPECT_EQ(ds, nullptr);
+  // as inclusões feitas durante o fluxo ficaram gravadas (vistas por outra conexão)
+  auto outra = NovaConexao();
+  auto log = outra->Abrir("SELECT COUNT(*) AS N FROM LOG");
+  EXPECT_EQ(log->FieldByName("N").AsInteger(), 5);
+}
+
+TEST_P(BancoCruzado, RefreshReexecutaNoMesmoObjeto) {
+  CriarMovimento();
+  const std::string sql = "SELECT ID, NOME FROM MOV WHERE G = :G ORDER BY ID";
+  for (bool cliente : {false, true}) {
+    auto ds = Nutildb::ExecutarSQL(sql, {int64_t{1}}, cliente);
+    TField* campo = &ds->FieldByName("NOME");
+    EXPECT_EQ(Linhas(*ds).size(), 3u);
+    Nutildb::RefreshSQL(*ds, {int64_t{2}});
+    EXPECT_EQ(campo, &ds->FieldByName("NOME"));  // mapas de linha continuam válidos
+    EXPECT_EQ(campo->AsString(), "DELTA");
+    EXPECT_TRUE(Nutildb::CompararCommandText(*ds, sql));
+    EXPECT_FALSE(Nutildb::CompararCommandText(*ds, sql + " "));
+    EXPECT_THROW(Nutildb::RefreshSQL(*ds, {}), EBancoDados);
+  }
+}
+
+TEST_P(BancoCruzado, TransacoesConfirmamEDesfazem) {
+  Banco().ExecutarScript("CREATE TABLE T (N INTEGER)");
+  Banco().IniciarTransacao();
+  EXPECT_TRUE(Banco().EmTransacao());
+  Banco().Executar("INSERT INTO T VALUES (1)");
+  Banco().Desfazer();
+  EXPECT_FALSE(Banco().EmTransacao());
+  Banco().IniciarTransacao();
+  Banco().Executar("INSERT INTO T VALUES (2)");
+  Banco().Confirmar();
+  auto ds = Nutildb::ExecutarSQL("SELECT N FROM T");
+  EXPECT_EQ(Linhas(*ds), (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
+PISCO_INSTANCIAR_BANCOS(BancoCruzado);
+
+// ---- texto de conexão ----
+
+TEST(Conexao, TextosInvalidosDaoErroClaro) {
+  struct Caso {
+    std::string Texto, Trecho;
+  };
+  const Caso casos[] = {
+      {"", "Texto de conexão vazio"},
+      {"   ", "Texto de conexão vazio"},
+      {"mysql://u@h/b", "esquema \"mysql\" não suportado"},
+      {"postgresql://u@h:5432/b?opcao_que_nao_existe=1", "Texto de conexão PostgreSQL inválido"},
+      {"postgresql://[::1/b", "Texto de conexão PostgreSQL inválido"},
+      {"postgres:/u@h/b", "esperado postgresql://usuario@host/base"},
+      {"arquivo\n.db", "caracteres de controle"},
+  };
+  for (const auto& c : casos) {
+    const std::string m = Mensagem([&] { TDatabase::Conectar(c.Texto); });
+    EXPECT_NE(m.find(c.Trecho), std::string::npos) << "\"" << c.Texto << "\" deu: " << m;
+  }
+}
+
+TEST(Conexao, ArquivoSQLiteInexistenteNaoECriado) {
+  const std::string pasta = testing::TempDir() + "pisco-conexao-" + std::to_string(getpid());
+  std::filesystem::create_directories(pasta);
+  const std::string caminho = pasta + "/nao-existe.db";
+  EXPECT_EQ(Mensagem([&] { TDatabase::Conectar(caminho); }), "Banco de dados SQLite não encontrado: " + caminho);
+  EXPECT_FALSE(std::filesystem::exists(caminho));
+  // pasta inexistente também
+  EXPECT_THROW(TDatabase::Conectar(pasta + "/sub/x.db"), EBancoDados);
+  EXPECT_FALSE(std::filesystem::exists(pasta + "/sub"));
+  // arquivo que não é banco
+  const std::string lixo = pasta + "/lixo.db";
+  { std::ofstream(lixo) << "isto não é um banco SQLite, apenas texto comum para o teste de abertura"; }
+  const std::string m = Mensagem([&] { TDatabase::Conectar(lixo); });
+  EXPECT_NE(m.find("não é um banco SQLite válido"), std::string::npos) << m;
+  // maCriar cria
+  { auto b = TDatabase::Conectar(caminho, TModoAbertura::maCriar); }
+  EXPECT_TRUE(std::filesystem::exists(caminho));
+  std::filesystem::remove_all(pasta);
+}
+
+TEST(Conexao, ServidorInalcancavelDaErroSemSenha) {
+  const std::string m = Mensagem([] { TDatabase::Conectar("postgresql://fulano:segredo@127.0.0.1:1/base?connect_timeout=2"); });
+  EXPECT_NE(m.find("Não foi possível conectar ao PostgreSQL em fulano@127.0.0.1:1/base"), std::string::npos) << m;
+  EXPECT_EQ(m.find("segredo"), std::string::npos) << m;
+}
