@@ -218,6 +218,77 @@ TEST_P(BancoCruzado, TransacoesConfirmamEDesfazem) {
   EXPECT_EQ(Linhas(*ds), (std::vector<std::vector<std::string>>{{"2"}}));
 }
 
+// Confirmar grava de fato (outra conexão vê) e Desfazer desfaz só a transação, com datasets
+// abertos antes e durante ela; os abertos antes continuam até a última linha.
+TEST_P(BancoCruzado, ConfirmarEDesfazerComDatasetsAbertos) {
+  Banco().ExecutarScript("CREATE TABLE T (N INTEGER)");
+  Banco().ExecutarScript("CREATE TABLE W (N INTEGER)");
+  for (int64_t i = 1; i <= 10; ++i) Banco().Executar("INSERT INTO T (N) VALUES (:N)", {i});
+  auto outra = NovaConexao();
+  auto gravados = [&] {
+    std::vector<int64_t> r;
+    for (auto ds = outra->Abrir("SELECT N FROM W ORDER BY N"); !ds->Eof(); ds->Next()) r.push_back(ds->Fields(0).AsInteger());
+    return r;
+  };
+  auto ler = [](TDataSet& ds, size_t n) {
+    std::vector<int64_t> r;
+    for (; !ds.Eof() && r.size() < n; ds.Next()) r.push_back(ds.FieldByName("N").AsInteger());
+    return r;
+  };
+  using V = std::vector<int64_t>;
+  const std::string sql = "SELECT N FROM T ORDER BY N";
+  // lotes de 3: os cursores ficam abertos no servidor durante as transações
+  auto antes = Banco().AbrirLote(sql, {}, 3);
+  EXPECT_EQ(ler(*antes, 2), (V{1, 2}));
+  Banco().IniciarTransacao();
+  Banco().Executar("INSERT INTO W (N) VALUES (1)");
+  auto durante = Banco().AbrirLote(sql, {}, 3);
+  Banco().Confirmar();
+  EXPECT_EQ(gravados(), (V{1}));
+  EXPECT_EQ(ler(*durante, 4), (V{1, 2, 3, 4}));
+
+  Banco().IniciarTransacao();
+  Banco().Executar("INSERT INTO W (N) VALUES (2)");
+  auto desfeito = Banco().AbrirLote(sql, {}, 3);
+  EXPECT_EQ(ler(*desfeito, 1), (V{1}));
+  Banco().Desfazer();
+  EXPECT_EQ(gravados(), (V{1}));
+  if (EhPostgreSQL()) {
+    // o cursor aberto na transação desfeita não existe mais: erro claro, conexão intacta
+    const std::string m = Mensagem([&] { ler(*desfeito, 10); });
+    EXPECT_NE(m.find("Consulta interrompida"), std::string::npos) << m;
+  }
+  desfeito->Close();
+  desfeito.reset();
+
+  // transação começada com um cursor novo aberto (ainda não confirmado nenhuma vez)
+  auto novo = Banco().AbrirLote(sql, {}, 3);
+  EXPECT_EQ(ler(*novo, 1), (V{1}));
+  Banco().IniciarTransacao();
+  Banco().Executar("INSERT INTO W (N) VALUES (3)");
+  Banco().Desfazer();
+  Banco().IniciarTransacao();
+  Banco().Executar("INSERT INTO W (N) VALUES (4)");
+  Banco().Confirmar();
+  EXPECT_EQ(gravados(), (V{1, 4}));
+  // fora de transação, com datasets abertos, cada comando é gravado na hora
+  auto aberto = Banco().AbrirLote(sql, {}, 3);
+  EXPECT_EQ(ler(*aberto, 1), (V{1}));
+  Banco().Executar("INSERT INTO W (N) VALUES (5)");
+  EXPECT_EQ(gravados(), (V{1, 4, 5}));
+  EXPECT_EQ(ler(*aberto, 20), (V{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+  EXPECT_EQ(ler(*antes, 20), (V{3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(ler(*durante, 20), (V{5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(ler(*novo, 20), (V{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  antes.reset();
+  durante.reset();
+  novo.reset();
+  EXPECT_FALSE(Banco().EmTransacao());
+  Banco().Executar("INSERT INTO W (N) VALUES (6)");
+  EXPECT_EQ(gravados(), (V{1, 4, 5, 6}));
+}
+
 PISCO_INSTANCIAR_BANCOS(BancoCruzado);
 
 // ---- texto de conexão ----
@@ -265,4 +336,22 @@ TEST(Conexao, ServidorInalcancavelDaErroSemSenha) {
   const std::string m = Mensagem([] { TDatabase::Conectar("postgresql://fulano:segredo@127.0.0.1:1/base?connect_timeout=2"); });
   EXPECT_NE(m.find("Não foi possível conectar ao PostgreSQL em fulano@127.0.0.1:1/base"), std::string::npos) << m;
   EXPECT_EQ(m.find("segredo"), std::string::npos) << m;
+}
+
+TEST(Conexao, ErroNoMeioDoFluxoSQLiteLiberaATravaDeLeitura) {
+  const std::string pasta = testing::TempDir() + "pisco-trava-" + std::to_string(getpid());
+  std::filesystem::create_directories(pasta);
+  const std::string caminho = pasta + "/t.db";
+  auto leitor = TDatabase::Conectar(caminho, TModoAbertura::maCriar);
+  leitor->ExecutarScript("CREATE TABLE T (N INTEGER); INSERT INTO T VALUES (1), (2), (3)");
+  // a segunda linha estoura no passo, não na abertura (sem ORDER BY: nada é calculado antes)
+  auto ds = leitor->Abrir("SELECT CASE WHEN N = 2 THEN abs(N - 2 - 9223372036854775807 - 1) ELSE N END AS V FROM T");
+  EXPECT_EQ(ds->FieldByName("V").AsInteger(), 1);
+  EXPECT_THROW(ds->Next(), EBancoDados);
+  // com o dataset ainda vivo, outra conexão grava sem esperar pela trava de leitura
+  auto escritor = TDatabase::Conectar(caminho);
+  escritor->ExecutarScript("PRAGMA busy_timeout = 0");
+  EXPECT_NO_THROW(escritor->Executar("INSERT INTO T VALUES (4)"));
+  ds.reset();
+  std::filesystem::remove_all(pasta);
 }
