@@ -3,12 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <unistd.h>
 
 #include "fixtures/Bancos.h"
 #include "host/ClientDataSet.h"
 #include "base/Erros.h"
+#include "base/MensagemErro.h"
 #include "host/Nutildb.h"
 
 namespace {
@@ -22,15 +22,6 @@ std::vector<std::vector<std::string>> Linhas(TDataSet& ds) {
     r.push_back(l);
   }
   return r;
-}
-
-std::string Mensagem(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EPisco& e) {
-    return e.what();
-  }
-  return "<sem exceção>";
 }
 
 std::string Minusculas(std::string s) {
@@ -126,17 +117,17 @@ TEST_P(BancoCruzado, SomasComCastNumericArredondamComoNoServidor) {
 TEST_P(BancoCruzado, ErrosClarosSemDeixarNadaAberto) {
   CriarMovimento();
   // erro de SQL: mensagem do banco + início do texto
-  const std::string m = Mensagem([] { Nutildb::ExecutarSQL("SELECT * FROM TABELA_INEXISTENTE WHERE X = 1"); });
+  const std::string m = MensagemDe<EPisco>([] { Nutildb::ExecutarSQL("SELECT * FROM TABELA_INEXISTENTE WHERE X = 1"); });
   EXPECT_NE(Minusculas(m).find("tabela_inexistente"), std::string::npos) << m;
   EXPECT_NE(m.find("Erro no banco de dados"), std::string::npos) << m;
   EXPECT_NE(m.find("SQL: SELECT * FROM TABELA_INEXISTENTE WHERE X = 1"), std::string::npos) << m;
   EXPECT_THROW(Banco().Executar("INSERT INTO MOV (ID) VALUES (1)"), EBancoDados);  // chave duplicada
   auto mov = Nutildb::ExecutarSQL("SELECT ID, DATA FROM MOV WHERE ID = 4");
   EXPECT_EQ(mov->FieldByName("data").AsDateTime(), EncodeDate(2024, 2, 1));  // nome sem distinção de maiúsculas
-  EXPECT_EQ(Mensagem([&] { mov->FieldByName("NAOEXISTE"); }), "Campo não encontrado: NAOEXISTE");
+  EXPECT_EQ(MensagemDe<EPisco>([&] { mov->FieldByName("NAOEXISTE"); }), "Campo não encontrado: NAOEXISTE");
 
   // quantidade de parâmetros
-  const std::string p = Mensagem([] { Nutildb::ExecutarSQL("SELECT ID FROM MOV WHERE ID = :A OR G = :B", {int64_t{1}}); });
+  const std::string p = MensagemDe<EPisco>([] { Nutildb::ExecutarSQL("SELECT ID FROM MOV WHERE ID = :A OR G = :B", {int64_t{1}}); });
   EXPECT_NE(p.find("espera 2 (:A, :B) e foram informados 1"), std::string::npos) << p;
 
   // a conexão continua utilizável, também com um dataset aberto durante o erro
@@ -232,7 +223,7 @@ TEST_P(BancoCruzado, ConfirmarEDesfazerComDatasetsAbertos) {
   EXPECT_EQ(gravados(), (V{1}));
   if (EhPostgreSQL()) {
     // o cursor aberto na transação desfeita não existe mais: erro claro, conexão intacta
-    const std::string m = Mensagem([&] { ler(*desfeito, 10); });
+    const std::string m = MensagemDe<EPisco>([&] { ler(*desfeito, 10); });
     EXPECT_NE(m.find("Consulta interrompida"), std::string::npos) << m;
   }
   desfeito->Close();
@@ -284,7 +275,7 @@ TEST(Conexao, TextosInvalidosDaoErroClaro) {
       {"arquivo\n.db", "caracteres de controle"},
   };
   for (const auto& c : casos) {
-    const std::string m = Mensagem([&] { TDatabase::Conectar(c.Texto); });
+    const std::string m = MensagemDe<EPisco>([&] { TDatabase::Conectar(c.Texto); });
     EXPECT_NE(m.find(c.Trecho), std::string::npos) << "\"" << c.Texto << "\" deu: " << m;
   }
 }
@@ -293,7 +284,7 @@ TEST(Conexao, ArquivoSQLiteInexistenteNaoECriado) {
   const std::string pasta = testing::TempDir() + "pisco-conexao-" + std::to_string(getpid());
   std::filesystem::create_directories(pasta);
   const std::string caminho = pasta + "/nao-existe.db";
-  EXPECT_EQ(Mensagem([&] { TDatabase::Conectar(caminho); }), "Banco de dados SQLite não encontrado: " + caminho);
+  EXPECT_EQ(MensagemDe<EPisco>([&] { TDatabase::Conectar(caminho); }), "Banco de dados SQLite não encontrado: " + caminho);
   EXPECT_FALSE(std::filesystem::exists(caminho));
   // pasta inexistente também
   EXPECT_THROW(TDatabase::Conectar(pasta + "/sub/x.db"), EBancoDados);
@@ -301,7 +292,7 @@ TEST(Conexao, ArquivoSQLiteInexistenteNaoECriado) {
   // arquivo que não é banco
   const std::string lixo = pasta + "/lixo.db";
   { std::ofstream(lixo) << "isto não é um banco SQLite, apenas texto comum para o teste de abertura"; }
-  const std::string m = Mensagem([&] { TDatabase::Conectar(lixo); });
+  const std::string m = MensagemDe<EPisco>([&] { TDatabase::Conectar(lixo); });
   EXPECT_NE(m.find("não é um banco SQLite válido"), std::string::npos) << m;
   // maCriar cria
   { auto b = TDatabase::Conectar(caminho, TModoAbertura::maCriar); }
@@ -310,7 +301,7 @@ TEST(Conexao, ArquivoSQLiteInexistenteNaoECriado) {
 }
 
 TEST(Conexao, ServidorInalcancavelDaErroSemSenha) {
-  const std::string m = Mensagem([] { TDatabase::Conectar("postgresql://fulano:segredo@127.0.0.1:1/base?connect_timeout=2"); });
+  const std::string m = MensagemDe<EPisco>([] { TDatabase::Conectar("postgresql://fulano:segredo@127.0.0.1:1/base?connect_timeout=2"); });
   EXPECT_NE(m.find("Não foi possível conectar ao PostgreSQL em fulano@127.0.0.1:1/base"), std::string::npos) << m;
   EXPECT_EQ(m.find("segredo"), std::string::npos) << m;
 }
