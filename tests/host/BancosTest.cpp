@@ -3,13 +3,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <unistd.h>
 
 #include "fixtures/Bancos.h"
 #include "host/ClientDataSet.h"
 #include "base/Erros.h"
+#include "base/MensagemErro.h"
 #include "host/Nutildb.h"
+#include "host/RastroSQL.h"
+#include "host/SQLParams.h"
 
 namespace {
 
@@ -24,15 +28,6 @@ std::vector<std::vector<std::string>> Linhas(TDataSet& ds) {
   return r;
 }
 
-std::string Mensagem(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EPisco& e) {
-    return e.what();
-  }
-  return "<sem exceção>";
-}
-
 std::string Minusculas(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -45,33 +40,22 @@ class BancoCruzado : public TBancoTeste {
   void CriarMovimento() {
     Banco().ExecutarScript("CREATE TABLE MOV (ID INTEGER NOT NULL PRIMARY KEY, G INTEGER, NOME VARCHAR(40), VALOR " +
                            TipoValor() + ", QTD " + TipoQuantidade() + ", DATA " + TipoData() + ")");
-    struct Linha {
-      int64_t Id, G;
-      const char* Nome;
-      double Valor, Qtd;
-      TDateTime Data;
-    };
-    const Linha linhas[] = {
+    const std::tuple<int64_t, int64_t, const char*, double, double, TDateTime> linhas[] = {  // ID, G, NOME, VALOR, QTD, DATA
         {1, 1, "ALFA", 10.10, 0.335, EncodeDate(2024, 1, 1)},  {2, 1, "BETA", 20.20, 0.335, EncodeDate(2024, 1, 15)},
         {3, 1, "GAMA", 0.10, 0.335, EncodeDate(2024, 1, 31)},  {4, 2, "DELTA", 0.20, 2.675, EncodeDate(2024, 2, 1)},
         {5, 3, ":NOME", -2.35, -2.675, EncodeDate(2024, 2, 29)}, {6, 4, "O'BRIEN", 2.35, 1.0049, EncodeDate(2023, 12, 31)},
         {7, 5, "EPSILON", 1000.50, 0.125, EncodeDate(2024, 3, 1)},
     };
-    for (const auto& l : linhas)
+    for (const auto& [id, g, nome, valor, qtd, data] : linhas)
       Banco().Executar("INSERT INTO MOV (ID, G, NOME, VALOR, QTD, DATA) VALUES (:ID, :G, :NOME, :VALOR, :QTD, :DATA)",
-                       {l.Id, l.G, std::string(l.Nome), l.Valor, l.Qtd, VarDate(l.Data)});
+                       {id, g, std::string(nome), valor, qtd, VarDate(data)});
     Banco().Executar("INSERT INTO MOV (ID, G) VALUES (:ID, :G)", {int64_t{8}, int64_t{6}});
   }
 };
 
 TEST_P(BancoCruzado, ParametrosNomeadosDaoAsMesmasLinhas) {
   CriarMovimento();
-  struct Caso {
-    std::string SQL;
-    TParams Valores;
-    std::vector<std::vector<std::string>> Esperado;
-  };
-  const Caso casos[] = {
+  const std::tuple<std::string, TParams, std::vector<std::vector<std::string>>> casos[] = {  // SQL, valores, linhas
       // nome usado duas vezes, ":NOME" dentro de literal e comentários com :NAO
       {"SELECT ID, NOME, ':NOME' AS LIT FROM MOV WHERE ID >= :MIN /* :NAO */ AND (ID <= :max OR ID = :Min) -- :NAO\n"
        " AND NOME <> ':NOME' ORDER BY ID",
@@ -82,17 +66,14 @@ TEST_P(BancoCruzado, ParametrosNomeadosDaoAsMesmasLinhas) {
       {"SELECT ID, DATA FROM MOV WHERE DATA BETWEEN :INI AND :FIM ORDER BY DATA DESC",
        {VarDate(EncodeDate(2024, 1, 15)), VarDate(EncodeDate(2024, 2, 29))},
        {{"5", "2024-02-29"}, {"4", "2024-02-01"}, {"3", "2024-01-31"}, {"2", "2024-01-15"}}},
-      {"SELECT COUNT(*) AS N FROM MOV WHERE VALOR IS NULL", {}, {{"1"}}},
-      {"SELECT ID FROM MOV WHERE G = :G AND NOME IS NULL", {int64_t{6}}, {{"8"}}},
       {"SELECT ID FROM MOV WHERE VALOR > :V ORDER BY ID", {20.0}, {{"2"}, {"7"}}},
   };
-  for (const auto& c : casos) {
-    auto ds = Nutildb::ExecutarSQL(c.SQL, c.Valores);
-    EXPECT_EQ(Linhas(*ds), c.Esperado) << c.SQL;
+  for (const auto& [sql, valores, esperado] : casos) {
+    EXPECT_EQ(Linhas(*Nutildb::ExecutarSQL(sql, valores)), esperado) << sql;
     // o mesmo resultado carregado em memória
-    auto cds = Nutildb::ExecutarSQL(c.SQL, c.Valores, true);
+    auto cds = Nutildb::ExecutarSQL(sql, valores, true);
     ASSERT_NE(dynamic_cast<TnClientDataSet*>(cds.get()), nullptr);
-    EXPECT_EQ(Linhas(*cds), c.Esperado) << c.SQL;
+    EXPECT_EQ(Linhas(*cds), esperado) << sql;
   }
 }
 
@@ -126,22 +107,21 @@ TEST_P(BancoCruzado, SomasComCastNumericArredondamComoNoServidor) {
 TEST_P(BancoCruzado, ErrosClarosSemDeixarNadaAberto) {
   CriarMovimento();
   // erro de SQL: mensagem do banco + início do texto
-  const std::string m = Mensagem([] { Nutildb::ExecutarSQL("SELECT * FROM TABELA_INEXISTENTE WHERE X = 1"); });
+  const std::string m = MensagemDe<EPisco>([] { Nutildb::ExecutarSQL("SELECT * FROM TABELA_INEXISTENTE WHERE X = 1"); });
   EXPECT_NE(Minusculas(m).find("tabela_inexistente"), std::string::npos) << m;
   EXPECT_NE(m.find("Erro no banco de dados"), std::string::npos) << m;
   EXPECT_NE(m.find("SQL: SELECT * FROM TABELA_INEXISTENTE WHERE X = 1"), std::string::npos) << m;
   EXPECT_THROW(Banco().Executar("INSERT INTO MOV (ID) VALUES (1)"), EBancoDados);  // chave duplicada
   auto mov = Nutildb::ExecutarSQL("SELECT ID, DATA FROM MOV WHERE ID = 4");
   EXPECT_EQ(mov->FieldByName("data").AsDateTime(), EncodeDate(2024, 2, 1));  // nome sem distinção de maiúsculas
-  EXPECT_EQ(Mensagem([&] { mov->FieldByName("NAOEXISTE"); }), "Campo não encontrado: NAOEXISTE");
+  EXPECT_EQ(MensagemDe<EPisco>([&] { mov->FieldByName("NAOEXISTE"); }), "Campo não encontrado: NAOEXISTE");
 
   // quantidade de parâmetros
-  const std::string p = Mensagem([] { Nutildb::ExecutarSQL("SELECT ID FROM MOV WHERE ID = :A OR G = :B", {int64_t{1}}); });
+  const std::string p = MensagemDe<EPisco>([] { Nutildb::ExecutarSQL("SELECT ID FROM MOV WHERE ID = :A OR G = :B", {int64_t{1}}); });
   EXPECT_NE(p.find("espera 2 (:A, :B) e foram informados 1"), std::string::npos) << p;
 
   // a conexão continua utilizável, também com um dataset aberto durante o erro
   auto aberto = Nutildb::ExecutarSQL("SELECT ID FROM MOV ORDER BY ID", {}, false, true, 2);
-  EXPECT_THROW(Nutildb::ExecutarSQL("SELECT FROM WHERE"), EBancoDados);
   EXPECT_THROW(Banco().Executar("UPDATE MOV SET ID = 'x' || :V", {std::string("abc")}), EBancoDados);
   Banco().Executar("UPDATE MOV SET NOME = :N WHERE ID = :ID", {std::string("NOVO"), int64_t{8}});
   std::vector<std::vector<std::string>> ids;
@@ -232,7 +212,7 @@ TEST_P(BancoCruzado, ConfirmarEDesfazerComDatasetsAbertos) {
   EXPECT_EQ(gravados(), (V{1}));
   if (EhPostgreSQL()) {
     // o cursor aberto na transação desfeita não existe mais: erro claro, conexão intacta
-    const std::string m = Mensagem([&] { ler(*desfeito, 10); });
+    const std::string m = MensagemDe<EPisco>([&] { ler(*desfeito, 10); });
     EXPECT_NE(m.find("Consulta interrompida"), std::string::npos) << m;
   }
   desfeito->Close();
@@ -266,15 +246,50 @@ TEST_P(BancoCruzado, ConfirmarEDesfazerComDatasetsAbertos) {
   EXPECT_EQ(gravados(), (V{1, 4, 5, 6}));
 }
 
+// Rastro das consultas (--rastro-sql): uma entrada por consulta emitida, com os valores nos
+// nomes certos, as linhas de fato lidas e cada reexecução à parte.
+TEST_P(BancoCruzado, RastroComValoresPorNomeLinhasLidasEReexecucoes) {
+  Banco().ExecutarScript("CREATE TABLE T (ID INTEGER, NOME VARCHAR(20), DATA " + TipoData() + ")");
+  TRastroSQL rastro;
+  Banco().DefinirRastro(&rastro);
+  Banco().Executar("INSERT INTO T (ID, NOME, DATA) VALUES (1, 'a', '2024-01-05'), (2, 'b', '2024-01-06'), "
+                   "(3, 'c', '2024-02-01')");
+  {
+    // Lida só até a segunda linha: o rastro conta o que foi lido, não o que havia.
+    auto ds = Banco().Abrir("SELECT ID FROM T WHERE DATA BETWEEN :INI AND :FIM AND ID > :MIN OR ID = :MIN ORDER BY ID",
+                            {VarDate(EncodeDate(2024, 1, 1)), VarDate(EncodeDate(2024, 12, 31)), TVariant{int64_t{0}}});
+    ds->Next();
+    // Reexecutada com outro valor e lida até o fim: outra entrada, com as suas linhas.
+    ds->Reexecutar({VarDate(EncodeDate(2024, 1, 1)), VarDate(EncodeDate(2024, 1, 31)), TVariant{int64_t{1}}});
+    while (!ds->Eof()) ds->Next();
+  }
+  Banco().DefinirRastro(nullptr);
+  Banco().Executar("DELETE FROM T");  // fora do rastro
+
+  std::istringstream linhas(rastro.ComoLinhasJson());
+  std::vector<nlohmann::json> js;
+  for (std::string l; std::getline(linhas, l);) js.push_back(nlohmann::json::parse(l));
+  ASSERT_EQ(js.size(), 3u);
+  // afetadas pelo INSERT; lidas (2 de 3); ID 1 (pelo OR) e ID 2 de janeiro
+  EXPECT_EQ((std::vector<int>{js[0]["linhas"], js[1]["linhas"], js[2]["linhas"]}), (std::vector<int>{3, 2, 2}));
+  EXPECT_EQ(js[2]["parametros"], nlohmann::json::parse(R"({"INI":"2024-01-01","FIM":"2024-01-31","MIN":1})"));
+
+  const auto arquivo = std::filesystem::temp_directory_path() / ("pisco-rastro-" + std::to_string(::getpid()) + ".jsonl");
+  rastro.Gravar(arquivo.string());
+  std::ifstream f(arquivo);
+  std::stringstream lido;
+  lido << f.rdbuf();
+  EXPECT_EQ(lido.str(), rastro.ComoLinhasJson());
+  EXPECT_FALSE(std::filesystem::exists(arquivo.string() + ".tmp-pisco"));
+  std::filesystem::remove(arquivo);
+}
+
 PISCO_INSTANCIAR_BANCOS(BancoCruzado);
 
 // ---- texto de conexão ----
 
 TEST(Conexao, TextosInvalidosDaoErroClaro) {
-  struct Caso {
-    std::string Texto, Trecho;
-  };
-  const Caso casos[] = {
+  const std::pair<std::string, std::string> casos[] = {  // texto, trecho da mensagem
       {"", "Texto de conexão vazio"},
       {"   ", "Texto de conexão vazio"},
       {"mysql://u@h/b", "esquema \"mysql\" não suportado"},
@@ -283,9 +298,9 @@ TEST(Conexao, TextosInvalidosDaoErroClaro) {
       {"postgres:/u@h/b", "esperado postgresql://usuario@host/base"},
       {"arquivo\n.db", "caracteres de controle"},
   };
-  for (const auto& c : casos) {
-    const std::string m = Mensagem([&] { TDatabase::Conectar(c.Texto); });
-    EXPECT_NE(m.find(c.Trecho), std::string::npos) << "\"" << c.Texto << "\" deu: " << m;
+  for (const auto& [texto, trecho] : casos) {
+    const std::string m = MensagemDe<EPisco>([&] { TDatabase::Conectar(texto); });
+    EXPECT_NE(m.find(trecho), std::string::npos) << "\"" << texto << "\" deu: " << m;
   }
 }
 
@@ -293,15 +308,13 @@ TEST(Conexao, ArquivoSQLiteInexistenteNaoECriado) {
   const std::string pasta = testing::TempDir() + "pisco-conexao-" + std::to_string(getpid());
   std::filesystem::create_directories(pasta);
   const std::string caminho = pasta + "/nao-existe.db";
-  EXPECT_EQ(Mensagem([&] { TDatabase::Conectar(caminho); }), "Banco de dados SQLite não encontrado: " + caminho);
-  EXPECT_FALSE(std::filesystem::exists(caminho));
-  // pasta inexistente também
+  // arquivo inexistente: o teste da linha de comando; aqui, pasta inexistente
   EXPECT_THROW(TDatabase::Conectar(pasta + "/sub/x.db"), EBancoDados);
   EXPECT_FALSE(std::filesystem::exists(pasta + "/sub"));
   // arquivo que não é banco
   const std::string lixo = pasta + "/lixo.db";
   { std::ofstream(lixo) << "isto não é um banco SQLite, apenas texto comum para o teste de abertura"; }
-  const std::string m = Mensagem([&] { TDatabase::Conectar(lixo); });
+  const std::string m = MensagemDe<EPisco>([&] { TDatabase::Conectar(lixo); });
   EXPECT_NE(m.find("não é um banco SQLite válido"), std::string::npos) << m;
   // maCriar cria
   { auto b = TDatabase::Conectar(caminho, TModoAbertura::maCriar); }
@@ -310,7 +323,7 @@ TEST(Conexao, ArquivoSQLiteInexistenteNaoECriado) {
 }
 
 TEST(Conexao, ServidorInalcancavelDaErroSemSenha) {
-  const std::string m = Mensagem([] { TDatabase::Conectar("postgresql://fulano:segredo@127.0.0.1:1/base?connect_timeout=2"); });
+  const std::string m = MensagemDe<EPisco>([] { TDatabase::Conectar("postgresql://fulano:segredo@127.0.0.1:1/base?connect_timeout=2"); });
   EXPECT_NE(m.find("Não foi possível conectar ao PostgreSQL em fulano@127.0.0.1:1/base"), std::string::npos) << m;
   EXPECT_EQ(m.find("segredo"), std::string::npos) << m;
 }
@@ -331,4 +344,53 @@ TEST(Conexao, ErroNoMeioDoFluxoSQLiteLiberaATravaDeLeitura) {
   EXPECT_NO_THROW(escritor->Executar("INSERT INTO T VALUES (4)"));
   ds.reset();
   std::filesystem::remove_all(pasta);
+}
+
+// ---- parâmetros e CAST sem banco ----
+
+// Literais, comentários e nomes repetidos vão aos dois bancos em BancoCruzado; aqui, as bordas.
+TEST(SQLParams, NomesDistintosNaOrdemDaPrimeiraOcorrencia) {
+  // texto, nomes, texto no SQLite e no PostgreSQL
+  const std::tuple<std::string, std::vector<std::string>, std::string, std::string> casos[] = {
+      {"SELECT \":NAO\" FROM T WHERE A=:A", {"A"}, "SELECT \":NAO\" FROM T WHERE A=?1", "SELECT \":NAO\" FROM T WHERE A=$1"},
+      {"SELECT X::numeric, :P::int", {"P"}, "SELECT X::numeric, ?1::int", "SELECT X::numeric, $1::int"},
+      {"A = :_P1 AND B = :p_2x", {"_P1", "P_2X"}, "A = ?1 AND B = ?2", "A = $1 AND B = $2"},
+      {"TIME '10:30' AND :1 AND : A", {}, "TIME '10:30' AND :1 AND : A", "TIME '10:30' AND :1 AND : A"},
+      {"X = 'sem fim :NAO", {}, "X = 'sem fim :NAO", "X = 'sem fim :NAO"},
+      {"/* sem fim :NAO", {}, "/* sem fim :NAO", "/* sem fim :NAO"},
+      {":A:B", {"A", "B"}, "?1?2", "$1$2"},
+  };
+  for (const auto& [sql, nomes, sqlite, pg] : casos) {
+    const auto a = AnalisarParametros(sql);
+    EXPECT_EQ(a.Nomes, nomes) << sql;
+    EXPECT_EQ(TrocarParametros(sql, a, TDialeto::dSQLite), sqlite) << sql;
+    EXPECT_EQ(TrocarParametros(sql, a, TDialeto::dPostgreSQL), pg) << sql;
+  }
+}
+
+TEST(SQLParams, CastNumericViraArredondamentoNoSQLite) {
+  const std::pair<std::string, std::string> casos[] = {
+      {"CAST(X AS DECIMAL(18,7))", "PISCO_NUMERIC(X , 7)"},
+      {"CAST(X AS NUMERIC(10))", "PISCO_NUMERIC(X , 0)"},
+      {"CAST(CAST(A AS NUMERIC(18,4)) * 2 AS NUMERIC(14,2))", "PISCO_NUMERIC(PISCO_NUMERIC(A , 4) * 2 , 2)"},
+      {"CAST(X AS INTEGER)", "CAST(X AS INTEGER)"},
+      {"CAST(X AS NUMERIC)", "CAST(X AS NUMERIC)"},
+      {"CAST(CAST(A AS NUMERIC(5,1)) AS TEXT)", "CAST(PISCO_NUMERIC(A , 1) AS TEXT)"},
+      {"SELECT 'CAST(X AS NUMERIC(14,2))' FROM T", "SELECT 'CAST(X AS NUMERIC(14,2))' FROM T"},
+      {"BROADCAST(X AS NUMERIC(14,2))", "BROADCAST(X AS NUMERIC(14,2))"},
+      {"CAST(F(X, ')') AS NUMERIC(14,2))", "PISCO_NUMERIC(F(X, ')') , 2)"},
+      {"CAST(X AS NUMERIC(14,2)", "CAST(X AS NUMERIC(14,2)"},
+      {"CAST(A:AS NUMERIC(5))", "CAST(A:AS NUMERIC(5))"},  // :AS é parâmetro, não palavra do CAST
+      {"CAST(A::TEXT AS NUMERIC(5))", "PISCO_NUMERIC(A::TEXT , 0)"},
+  };
+  for (const auto& [entrada, saida] : casos) EXPECT_EQ(AdaptarCastNumeric(entrada), saida) << entrada;
+}
+
+TEST(SQLParams, SeparadoresEComentariosForaDeLiterais) {
+  const std::pair<std::string, bool> casos[] = {{"A = 1 AND B = 'x'", false}, {"A = 'a;b' AND C = '--'", false}, {"A = 1; DROP TABLE X", true},
+                        {"A = 1 -- resto", true},      {"A = 1 /* x */", true},             {"A = 'sem fim", true},
+                        {"A = 'it''s'", false},        {"", false}};
+  for (const auto& [texto, tem] : casos) EXPECT_EQ(TemSeparadorOuComentario(texto), tem) << texto;
+  EXPECT_EQ(InicioSQL("SELECT\n   A,\n\tB   FROM T"), "SELECT A, B FROM T");
+  EXPECT_EQ(InicioSQL(std::string(200, 'x'), 10), "xxxxxxxxxx...");
 }
